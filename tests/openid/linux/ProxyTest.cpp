@@ -124,6 +124,23 @@ TEST_F(Proxy, ThatRefusesCredentialsAsAServerDoesIsTold)
     EXPECT_LE(seen.size(), 3u);
 }
 
+// Also where curl would tell the whole variable.
+TEST_F(Proxy, ThatIsNoneIsToldWithoutItsPassword)
+{
+    for (char const* const proxy :
+         {"http://user:s3cr3t@127.0.0.1:none", "http://user:s3cr3t@127.0.0.1:99999",
+          "none://user:s3cr3t@127.0.0.1:1", "http://user:s3cr3t%@127.0.0.1:1/ /",
+          "http://user:s3cr3t@", "http://user:s3cr3t@proxy.invalid:1"}) {
+        Rig::SetVariable("https_proxy", proxy);
+
+        HttpResponse const response = Ask({});
+
+        EXPECT_NE(response.failure, HttpFailure::None) << proxy;
+        EXPECT_THAT(response.reason, Not(IsEmpty())) << proxy;
+        EXPECT_THAT(response.reason, Not(HasSubstr("s3cr3t"))) << proxy;
+    }
+}
+
 TEST_F(Proxy, IsNotAskedForThisMachine)
 {
     TestServer const target(Rig::Answering(HttpAnswer("200 OK", "direct")));
